@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/CatalogFile.h"
+#include "support/Bytes.h"
+#include "support/CatalogText.h"
+#include "support/TempFolder.h"
+
+namespace tovan {
+namespace {
+
+using test::Bytes;
+using test::render;
+
+class CatalogFileTest : public ::testing::Test {
+protected:
+    CatalogFileTest() {
+        EXPECT_TRUE(server.from_url("/srv/data/"));
+        server.set_catalog_name("ABCDEFGH");
+    }
+
+    std::string catalog_path() { return folder.file(CatalogFile::file_name(server)); }
+
+    // root/ (listed 7 ms, time 70) holding sub/ (listed 5 ms, time 50) with a new
+    // file, and a modified file beside it.
+    void build_catalog() {
+        const SharedPtr<Entry> root = server.root();
+        SharedPtr<Entry> sub = Entry::create_folder("sub");
+        sub->set_path(root->path_for_children());
+        sub->set_time(50);
+        sub->set_last_listing_ms(5);
+        root->add_child(sub);
+        sub->add_child(Entry::create_file("n", 3, 30));
+        sub->child(0)->set_state(EntryState::New);
+        SharedPtr<Entry> changed = Entry::create_file("m", 9, 90);
+        changed->set_previous_size(4);
+        changed->set_previous_time(40);
+        root->add_child(changed);
+        changed->set_state(EntryState::Modified);
+        root->set_time(70);
+        root->set_last_listing_ms(7);
+    }
+
+    test::TempFolder folder;
+    Server server;
+};
+
+TEST_F(CatalogFileTest, FileNamesComeFromTheLocationAndTheCatalogName) {
+    EXPECT_EQ(CatalogFile::file_name(server), "file____srv_data__ABCDEFGH.sav");
+    server.set_catalog_name("");
+    EXPECT_EQ(CatalogFile::file_name(server), "file____srv_data_.sav");
+
+    Server dashed;
+    ASSERT_TRUE(dashed.from_url("/srv-data/"));
+    Server dotted;
+    ASSERT_TRUE(dotted.from_url("/srv.data/"));
+    EXPECT_NE(CatalogFile::file_name(dashed), CatalogFile::file_name(dotted));
+
+    Server ftp;
+    ASSERT_TRUE(ftp.from_url("ftp://user:secret@ftp.example.com/pub/"));
+    EXPECT_EQ(CatalogFile::file_name(ftp).find("secret"), std::string::npos);
+    EXPECT_EQ(CatalogFile::file_name(ftp).substr(0, 26), "ftp___ftp_example_com_pub_");
+}
+
+TEST_F(CatalogFileTest, WritesTheExactRecordLayout) {
+    build_catalog();
+    ASSERT_TRUE(CatalogFile::save(folder.path(), server));
+    const std::string expected = Bytes::header()
+                                     .u8(0)  // catalog block version
+                                     .u8(4).text("/srv/data/").u8(0x08 | 1).u32(2)
+                                     .u8(4).text("sub").u8(0x08 | 1).u32(1)
+                                     .u8(4).text("n").u8(2).u64(3).u64(0).u64(30).u64(30)
+                                     .u64(5).u64(50)
+                                     .u8(4).text("m").u8(3).u64(9).u64(4).u64(90).u64(40)
+                                     .u64(7).u64(70);
+    EXPECT_EQ(test::read_file(catalog_path()), expected);
+}
+
+TEST_F(CatalogFileTest, ReadsBackMarksPreviousValuesAndPaths) {
+    build_catalog();
+    ASSERT_TRUE(CatalogFile::save(folder.path(), server));
+    Server again;
+    ASSERT_TRUE(again.from_url("/srv/data/"));
+    again.set_catalog_name("ABCDEFGH");
+    ASSERT_TRUE(CatalogFile::load(folder.path(), again));
+    EXPECT_EQ(render(*again.root()), "sub/~(n+) m*");
+    const SharedPtr<Entry> modified = again.root()->find_child("m");
+    EXPECT_EQ(modified->previous_size(), 4u);
+    EXPECT_EQ(modified->previous_time(), 40);
+    EXPECT_FALSE(again.root()->find_child("sub")->child(0)->has_previous());
+    EXPECT_EQ(again.root()->find_child("sub")->last_listing_ms(), 5);
+    EXPECT_EQ(again.root()->find_child("sub")->child(0)->full_path(), "/srv/data/sub/n");
+}
+
+TEST_F(CatalogFileTest, ReadsEveryOlderRecordVersion) {
+    // A modified file whose previous values equal its own gets none; versions
+    // before 2 and 3 have no previous size or time; before 1 no listing time.
+    test::write_file(catalog_path(), Bytes::header()
+                                         .u8(0)
+                                         .u8(0).text("old root").u8(0x08).u32(5)
+                                         .u8(1).text("v1").u8(3).u64(5).u64(50)
+                                         .u8(2).text("v2").u8(3).u64(6).u64(2).u64(60)
+                                         .u8(3).text("v3").u8(3).u64(7).u64(7).u64(70).u64(70)
+                                         .u8(0).text("f0").u8(0x08).u32(0)
+                                         .u8(3).text("f3").u8(0x08).u32(0).u64(33));
+    ASSERT_TRUE(CatalogFile::load(folder.path(), server));
+    const SharedPtr<Entry> root = server.root();
+    EXPECT_EQ(render(*root), "f0/ f3/ v1* v2* v3*");
+    EXPECT_EQ(root->find_child("v1")->previous_size(), 0u);
+    EXPECT_EQ(root->find_child("v2")->previous_size(), 2u);
+    EXPECT_EQ(root->find_child("v2")->previous_time(), 0);
+    EXPECT_FALSE(root->find_child("v3")->has_previous());
+    EXPECT_EQ(root->find_child("f3")->last_listing_ms(), 33);
+    EXPECT_EQ(root->full_path(), "/srv/data/");  // the root follows the server, not the file
+}
+
+TEST_F(CatalogFileTest, ADamagedCatalogCostsOnlyThatCatalog) {
+    build_catalog();
+    ASSERT_TRUE(CatalogFile::save(folder.path(), server));
+    const std::string whole = test::read_file(catalog_path());
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        test::write_file(catalog_path(), whole.substr(0, length));
+        Server reader;
+        ASSERT_TRUE(reader.from_url("/srv/data/"));
+        reader.set_catalog_name("ABCDEFGH");
+        EXPECT_FALSE(CatalogFile::load(folder.path(), reader)) << length;
+        EXPECT_EQ(reader.root()->child_count(), 0u);
+        EXPECT_EQ(reader.root()->full_path(), "/srv/data/");
+    }
+    // Nesting deeper than any real tree is refused before it can exhaust the stack.
+    Bytes deep = Bytes::header().u8(0);
+    for (int i = 0; i < 100000; ++i) deep.u8(4).text("d").u8(0x08).u32(1);
+    test::write_file(catalog_path(), deep);
+    EXPECT_FALSE(CatalogFile::load(folder.path(), server));
+    EXPECT_EQ(server.root()->child_count(), 0u);
+    // A missing file is no error: the catalog stays as it was.
+    server.set_catalog_name("ZZZZZZZZ");
+    server.root()->add_child(Entry::create_file("kept", 1, 1));
+    EXPECT_TRUE(CatalogFile::load(folder.path(), server));
+    EXPECT_EQ(server.root()->child_count(), 1u);
+}
+
+}  // namespace
+}  // namespace tovan
