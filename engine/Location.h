@@ -11,14 +11,15 @@ namespace tovan {
 
 // A place as read from what a user typed or pasted: a local path (absolute POSIX,
 // file URL or drive path), a network path (\\host\share, //host/share,
-// smb://host/share), an FTP location (login:password@host/path, "ftp://"
-// optional) or an HTTP URL.
+// smb://[domain;]login[:password]@host/share), an FTP location
+// (login:password@host/path, "ftp://" optional; "ftps://" for TLS) or an HTTP URL.
 struct Location {
     ServerKind kind = ServerKind::Local;
     std::string drive;     // local drive paths only, such as "C:"
     std::string host;      // network host, FTP host or HTTP host
-    std::string login;     // FTP
-    std::string password;  // FTP
+    std::string login;     // FTP, or a network host's login
+    std::string password;  // FTP, or a network host's password
+    std::string domain;    // a network host's login domain
     std::string path;      // the location within the place
 
     // Empty for a text that names no place. file_name, when given, receives the

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/Server.h"
+#include "engine/SmbCredentials.h"
 #include "engine/TreeEntry.h"
 
 namespace tovan {
@@ -23,6 +24,7 @@ Place place_of(const Server& server) {
         case ServerKind::Network:
             return {server.kind(), server.host(), server.location()};
         case ServerKind::Ftp:
+        case ServerKind::Ftps:
             return {server.kind(), server.ftp().host, server.location()};
         case ServerKind::Http:
             return {server.kind(), server.http_host(), server.location()};
@@ -93,6 +95,13 @@ TEST(ServerLocation, ReadsNetworkPathsInEveryForm) {
         EXPECT_EQ(server.url(), "\\\\host\\share\\dir\\");
         EXPECT_EQ(server.url_with_scheme(), "smb://host/share/dir/");
     }
+    // A login in the location is kept for the host, not in the server.
+    Server with_login;
+    ASSERT_TRUE(with_login.from_url("smb://WORK;me:pa55@nas.local/share/dir/"));
+    EXPECT_EQ(with_login.host(), "nas.local");
+    EXPECT_EQ(with_login.url(), "\\\\nas.local\\share\\dir\\");
+    EXPECT_EQ(SmbCredentials::find("NAS.local"), SmbCredentials::Login({"WORK", "me", "pa55"}));
+
     Server bare;
     ASSERT_TRUE(bare.from_url("\\\\host"));
     expect_place(bare, ServerKind::Network, "host", "");
@@ -111,6 +120,10 @@ TEST(ServerLocation, ReadsFtpLocations) {
     EXPECT_TRUE(server.ftp().passive);
     EXPECT_EQ(server.url(), "ftp://user:secret@ftp.example.com/pub/");
     EXPECT_EQ(server.title(), "ftp.example.com/pub/");
+
+    ASSERT_TRUE(server.from_url("ftps://user:secret@ftp.example.com/pub/"));
+    expect_place(server, ServerKind::Ftps, "ftp.example.com", "/pub/");
+    EXPECT_EQ(server.url(), "ftps://user:secret@ftp.example.com/pub/");
 
     ASSERT_TRUE(server.from_url("ftp://ftp.example.com"));
     expect_place(server, ServerKind::Ftp, "ftp.example.com", "/");
