@@ -1,0 +1,171 @@
+#include "cli/ServerCommands.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <optional>
+
+#include "cli/CliError.h"
+#include "cli/DepthText.h"
+#include "cli/NodeFinder.h"
+#include "cli/ServerUrl.h"
+
+namespace tovan::cli {
+namespace {
+
+constexpr std::uint32_t MaxConnections = 100;
+
+std::uint32_t parse_connections(const std::string& text) {
+    if (text.empty()) return 1;
+    if (text == "auto") return 0;
+    const bool digits = text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                        });
+    const unsigned long value = digits ? std::stoul(text) : 0;
+    if (value < 1 || value > MaxConnections)
+        throw CliError("--connections takes 1 to " + std::to_string(MaxConnections) +
+                           " or auto, not \"" + text + "\"",
+                       CliError::Usage);
+    return static_cast<std::uint32_t>(value);
+}
+
+bool is_folder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+SharedPtr<Server> server_for(const std::string& place) {
+    const auto parsed = ServerUrl::read_folder(place);
+    if (!parsed)
+        throw CliError("\"" + place +
+                           "\" is neither a folder nor a URL Ferrovane reads (ftp://, ftps://, "
+                           "smb://, file://)",
+                       CliError::Usage);
+    const SharedPtr<Server>& server = parsed->server;
+    const ServerKind kind = server->kind();
+    if (kind != ServerKind::Local && kind != ServerKind::Network && !is_ftp(kind))
+        throw CliError("an HTTP server can't be listed, only downloaded from: `ferrovane-cli "
+                           "download " + place + "`",
+                       CliError::Usage);
+    if (server->kind() == ServerKind::Local && !is_folder(server->location()) &&
+        !place.ends_with('/'))
+        throw CliError(server->location() +
+                       " is not a folder; to watch it before it exists, end it with \"/\"");
+    return server;
+}
+
+void configure(Server& server, std::int32_t depth, std::uint32_t connections, std::uint32_t delay,
+               bool active) {
+    server.set_connections_limit(connections);
+    server.set_delay(delay);
+    if (active && is_ftp(server.kind())) {
+        FtpSettings settings = server.ftp();
+        settings.passive = false;
+        server.set_ftp(settings, server.location(), server.kind());
+    }
+    if (depth != Server::DefaultDepth) server.set_scan_depth(*server.root(), depth);
+}
+
+}  // namespace
+
+void ServerCommands::add_to(CLI::App& app) {
+    CLI::App* add = app.add_subcommand("add", "Watch a local folder, SMB share or FTP server");
+    add->add_option("place", add_.place, "Folder path or URL (ftp://user:pass@host:port/path, smb://host/share)")
+        ->required();
+    add->add_option("--group", add_.group, "Group to put it in (default: the top)");
+    add->add_option("--name", add_.name, "Name to show and to use in commands");
+    add->add_option("--depth", add_.depth, "Scan depth: none, 1 to 6 or full (default: full)");
+    add->add_option("--connections", add_.connections, "Scan connections: 1 to 100 or auto");
+    add->add_option("--delay", add_.delay, "Pause after each listing, in ms")
+        ->check(CLI::Range(0u, 3'600'000u));
+    add->add_flag("--active", add_.active, "FTP active mode (default: passive)");
+    context_.on(add, [this] { this->add(); });
+
+    CLI::App* group = app.add_subcommand("group", "Groups of servers");
+    group->require_subcommand(1);
+    CLI::App* group_add = group->add_subcommand("add", "Make a group");
+    group_add->add_option("name", group_name_, "Name of the new group")->required();
+    group_add->add_option("--group", parent_group_, "Group to put it in (default: the top)");
+    context_.on(group_add, [this] { add_group(); });
+
+    CLI::App* remove = app.add_subcommand("remove", "Stop watching a server, or remove a group");
+    remove->add_option("name", target_, "Server or group")->required();
+    context_.on(remove, [this] { this->remove(); });
+
+    CLI::App* depth = app.add_subcommand("depth", "Set the scan depth of a server or a folder");
+    depth->add_option("target", target_, "NAME or NAME/PATH")->required();
+    depth->add_option("value", depth_value_, DepthText::Choices)->required();
+    context_.on(depth, [this] { set_depth(); });
+}
+
+void ServerCommands::add() {
+    std::int32_t depth = Server::DefaultDepth;
+    if (!add_.depth.empty()) {
+        const auto parsed = DepthText::parse(add_.depth, false);
+        if (!parsed)
+            throw CliError("--depth takes none, 1 to 6 or full, not \"" + add_.depth + "\"",
+                           CliError::Usage);
+        depth = *parsed;
+    }
+    const std::uint32_t connections = parse_connections(add_.connections);
+    SharedPtr<Server> server = server_for(add_.place);
+
+    auto session = context_.open(Session::Access::Change);
+    CLumiskDoc& document = session->document();
+    const NodeFinder finder(document.servers());
+    const SharedPtr<TreeEntry> group = finder.find_group(add_.group);
+    if (!add_.name.empty() && finder.is_taken(add_.name))
+        throw CliError("a server or group named \"" + add_.name + "\" exists already; choose "
+                       "another --name");
+    const std::string name = add_.name.empty() ? finder.unused(ServerUrl::default_name(*server)) : add_.name;
+
+    configure(*server, depth, connections, add_.delay, add_.active);
+    server->set_parent_filter(&document.filter());
+    group->children.push_back(TreeEntry::make_server_node(server, name));
+    session->save();
+    context_.output.result({{"added", name}, {"url", ServerUrl::shown(*server)}},
+                           "added " + name + ": " + ServerUrl::shown(*server));
+}
+
+void ServerCommands::add_group() {
+    auto session = context_.open(Session::Access::Change);
+    const NodeFinder finder(session->document().servers());
+    const SharedPtr<TreeEntry> parent = finder.find_group(parent_group_);
+    if (finder.is_taken(group_name_))
+        throw CliError("a server or group named \"" + group_name_ + "\" exists already");
+    parent->children.push_back(TreeEntry::make_group(group_name_));
+    session->save();
+    context_.output.result({{"added_group", group_name_}}, "added group " + group_name_);
+}
+
+void ServerCommands::remove() {
+    auto session = context_.open(Session::Access::Change);
+    const NodeFinder::Target target = NodeFinder(session->document().servers()).find(target_);
+    if (target.entry)
+        throw CliError("remove takes a server or a group, not a path inside one", CliError::Usage);
+    auto& siblings = target.parent->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), target.node));
+    session->save();
+    context_.output.result({{"removed", target_}}, "removed " + target_);
+}
+
+void ServerCommands::set_depth() {
+    const auto depth = DepthText::parse(depth_value_, true);
+    if (!depth)
+        throw CliError(std::string("the depth is ") + DepthText::Choices + ", not \"" +
+                           depth_value_ + "\"",
+                       CliError::Usage);
+    auto session = context_.open(Session::Access::Change);
+    const NodeFinder::Target target = NodeFinder(session->document().servers()).find(target_);
+    if (!target.node->server)
+        throw CliError("\"" + target_ + "\" is a group; a depth belongs to a server or a folder");
+    const SharedPtr<Entry> folder = target.entry_or_root();
+    if (!folder->is_folder()) throw CliError("\"" + target_ + "\" is a file; name a folder");
+    target.node->server->set_scan_depth(*folder, *depth);
+    session->save();
+    context_.output.result({{"target", target_}, {"depth", DepthText::text(*depth)}},
+                           target_ + ": scan depth " + DepthText::text(*depth));
+}
+
+}  // namespace tovan::cli
