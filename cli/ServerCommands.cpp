@@ -17,8 +17,10 @@ namespace {
 constexpr std::uint32_t MaxConnections = 100;
 
 std::uint32_t parse_connections(const std::string& text) {
-    if (text.empty()) return 1;
-    if (text == "auto") return 0;
+    if (text.empty())
+        return 1;
+    if (text == "auto")
+        return 0;
     const bool digits = text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) {
                             return c >= '0' && c <= '9';
                         });
@@ -45,9 +47,11 @@ SharedPtr<Server> server_for(const std::string& place) {
     const SharedPtr<Server>& server = parsed->server;
     const ServerKind kind = server->kind();
     if (kind != ServerKind::Local && kind != ServerKind::Network && !is_ftp(kind))
-        throw CliError("an HTTP server can't be listed, only downloaded from: `ferrovane-cli "
-                           "download " + place + "`",
-                       CliError::Usage);
+        throw CliError(
+            "an HTTP server can't be listed, only downloaded from: `ferrovane-cli "
+            "download " +
+                place + "`",
+            CliError::Usage);
     if (server->kind() == ServerKind::Local && !is_folder(server->location()) &&
         !place.ends_with('/'))
         throw CliError(server->location() +
@@ -64,14 +68,16 @@ void configure(Server& server, std::int32_t depth, std::uint32_t connections, st
         settings.passive = false;
         server.set_ftp(settings, server.location(), server.kind());
     }
-    if (depth != Server::DefaultDepth) server.set_scan_depth(*server.root(), depth);
+    if (depth != Server::DefaultDepth)
+        server.set_scan_depth(*server.root(), depth);
 }
 
 }  // namespace
 
 void ServerCommands::add_to(CLI::App& app) {
     CLI::App* add = app.add_subcommand("add", "Watch a local folder, SMB share or FTP server");
-    add->add_option("place", add_.place, "Folder path or URL (ftp://user:pass@host:port/path, smb://host/share)")
+    add->add_option("place", add_.place,
+                    "Folder path or URL (ftp://user:pass@host:port/path, smb://host/share)")
         ->required();
     add->add_option("--group", add_.group, "Group to put it in (default: the top)");
     add->add_option("--name", add_.name, "Name to show and to use in commands");
@@ -116,9 +122,11 @@ void ServerCommands::add() {
     const NodeFinder finder(document.servers());
     const SharedPtr<TreeEntry> group = finder.find_group(add_.group);
     if (!add_.name.empty() && finder.is_taken(add_.name))
-        throw CliError("a server or group named \"" + add_.name + "\" exists already; choose "
+        throw CliError("a server or group named \"" + add_.name +
+                       "\" exists already; choose "
                        "another --name");
-    const std::string name = add_.name.empty() ? finder.unused(ServerUrl::default_name(*server)) : add_.name;
+    const std::string name =
+        add_.name.empty() ? finder.unused(ServerUrl::default_name(*server)) : add_.name;
 
     configure(*server, depth, connections, add_.delay, add_.active);
     server->set_parent_filter(&document.filter());
@@ -153,15 +161,16 @@ void ServerCommands::remove() {
 void ServerCommands::set_depth() {
     const auto depth = DepthText::parse(depth_value_, true);
     if (!depth)
-        throw CliError(std::string("the depth is ") + DepthText::Choices + ", not \"" +
-                           depth_value_ + "\"",
-                       CliError::Usage);
+        throw CliError(
+            std::string("the depth is ") + DepthText::Choices + ", not \"" + depth_value_ + "\"",
+            CliError::Usage);
     auto session = context_.open(Session::Access::Change);
     const NodeFinder::Target target = NodeFinder(session->document().servers()).find(target_);
     if (!target.node->server)
         throw CliError("\"" + target_ + "\" is a group; a depth belongs to a server or a folder");
     const SharedPtr<Entry> folder = target.entry_or_root();
-    if (!folder->is_folder()) throw CliError("\"" + target_ + "\" is a file; name a folder");
+    if (!folder->is_folder())
+        throw CliError("\"" + target_ + "\" is a file; name a folder");
     target.node->server->set_scan_depth(*folder, *depth);
     session->save();
     context_.output.result({{"target", target_}, {"depth", DepthText::text(*depth)}},
