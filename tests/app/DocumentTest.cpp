@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/CLumiskDoc.h"
 #include "app/CatalogFile.h"
 #include "app/DamagedFiles.h"
+#include "app/Document.h"
 #include "support/Bytes.h"
 #include "support/CatalogText.h"
 #include "support/TempFolder.h"
@@ -17,13 +17,13 @@ using test::Bytes;
 using test::read_file;
 using test::write_file;
 
-class CLumiskDocTest : public ::testing::Test {
+class DocumentTest : public ::testing::Test {
 protected:
     std::string data(const char* name) { return folder.file(name); }
     bool exists(const char* name) { return std::filesystem::exists(data(name)); }
 
     // "Servers" holding the group "work" with an FTP server whose catalog has a file.
-    SharedPtr<Server> add_ftp_server(CLumiskDoc& doc) {
+    SharedPtr<Server> add_ftp_server(Document& doc) {
         SharedPtr<TreeEntry> group = TreeEntry::make_group("work");
         SharedPtr<Server> server = make_shared<Server>();
         EXPECT_TRUE(server->from_url("ftp://me:pa55@ftp.example.com/pub/"));
@@ -38,8 +38,8 @@ protected:
     DamagedFiles damaged;
 };
 
-TEST_F(CLumiskDocTest, AFreshStartWritesEveryFileAndTheSecondSaveKeepsABackup) {
-    CLumiskDoc doc(folder.path());
+TEST_F(DocumentTest, AFreshStartWritesEveryFileAndTheSecondSaveKeepsABackup) {
+    Document doc(folder.path());
     doc.load(damaged);
     EXPECT_EQ(doc.servers()->name, "Servers");
     EXPECT_EQ(doc.downloads()->name, "Tasks");
@@ -61,9 +61,9 @@ TEST_F(CLumiskDocTest, AFreshStartWritesEveryFileAndTheSecondSaveKeepsABackup) {
     EXPECT_NE(read_file(data("servers.dat")).find("pa55"), std::string::npos);
 }
 
-TEST_F(CLumiskDocTest, ServersTheirSettingsAndCatalogsSurviveARestart) {
+TEST_F(DocumentTest, ServersTheirSettingsAndCatalogsSurviveARestart) {
     {
-        CLumiskDoc doc(folder.path());
+        Document doc(folder.path());
         doc.load(damaged);
         SharedPtr<Server> server = add_ftp_server(doc);
         server->set_delay(250);
@@ -73,7 +73,7 @@ TEST_F(CLumiskDocTest, ServersTheirSettingsAndCatalogsSurviveARestart) {
         doc.filter().set_masks({"-*.tmp", "+*"});
         doc.store();
     }
-    CLumiskDoc doc(folder.path());
+    Document doc(folder.path());
     doc.load(damaged);
     const SharedPtr<TreeEntry> group = doc.servers()->children.at(0);
     EXPECT_EQ(group->name, "work");
@@ -91,7 +91,7 @@ TEST_F(CLumiskDocTest, ServersTheirSettingsAndCatalogsSurviveARestart) {
     EXPECT_FALSE(server.is_change_ignored(*server.root()->child(0)));  // linked to the filter
 }
 
-TEST_F(CLumiskDocTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
+TEST_F(DocumentTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
     // Version 0 nodes; a version 0 server (no delay, no catalog name) with a
     // version 1 filter (exclude patterns); a version 4 child of kind 4 holding
     // the download tasks; a filter file whose mask count uses the long form.
@@ -126,7 +126,7 @@ TEST_F(CLumiskDocTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
                                         .u8(0));
     write_file(data("filter.dat"),
                Bytes::header().u8(2).u32(0).u32(0xFFFFFFFE).u32(2).text("a").text("b"));
-    CLumiskDoc doc(folder.path());
+    Document doc(folder.path());
     doc.load(damaged);
     ASSERT_EQ(doc.servers()->children.size(), 1u);
     const Server& server = *doc.servers()->children[0]->server;
@@ -139,8 +139,8 @@ TEST_F(CLumiskDocTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
     EXPECT_EQ(doc.filter().masks(), std::vector<std::string>({"a", "b"}));
 }
 
-TEST_F(CLumiskDocTest, DownloadTasksKeepTheirFilesAndServer) {
-    CLumiskDoc doc(folder.path());
+TEST_F(DocumentTest, DownloadTasksKeepTheirFilesAndServer) {
+    Document doc(folder.path());
     doc.load(damaged);
     SharedPtr<DownloadTask> task = make_shared<DownloadTask>();
     task->server = make_shared<Server>();
@@ -160,7 +160,7 @@ TEST_F(CLumiskDocTest, DownloadTasksKeepTheirFilesAndServer) {
     doc.downloads()->children.push_back(node);
     doc.store();
 
-    CLumiskDoc again(folder.path());
+    Document again(folder.path());
     again.load(damaged);
     const DownloadTask read = again.downloads()->children.at(0)->download->task();
     EXPECT_EQ(read.pending, task->pending);
@@ -176,9 +176,9 @@ TEST_F(CLumiskDocTest, DownloadTasksKeepTheirFilesAndServer) {
 
 // The save before stands in for a damaged server list, which is kept aside; with
 // neither readable nothing can run, and nothing is moved.
-TEST_F(CLumiskDocTest, ADamagedServerListFallsBackToTheSaveBeforeAndIsKeptAside) {
+TEST_F(DocumentTest, ADamagedServerListFallsBackToTheSaveBeforeAndIsKeptAside) {
     {
-        CLumiskDoc doc(folder.path());
+        Document doc(folder.path());
         doc.load(damaged);
         add_ftp_server(doc);
         doc.store();
@@ -187,7 +187,7 @@ TEST_F(CLumiskDocTest, ADamagedServerListFallsBackToTheSaveBeforeAndIsKeptAside)
     const std::string whole = read_file(data("servers.dat"));
     const std::string cut = whole.substr(0, whole.size() - 7);
     write_file(data("servers.dat"), cut);
-    CLumiskDoc doc(folder.path());
+    Document doc(folder.path());
     doc.load(damaged);
     EXPECT_EQ(doc.servers()->children.at(0)->name, "work");
     EXPECT_FALSE(exists("servers.dat"));
@@ -202,8 +202,8 @@ TEST_F(CLumiskDocTest, ADamagedServerListFallsBackToTheSaveBeforeAndIsKeptAside)
     EXPECT_EQ(read_file(data("prev_servers.dat")), cut);
 }
 
-TEST_F(CLumiskDocTest, ExportAndImportCarryWholeCatalogsUnderNewCatalogNames) {
-    CLumiskDoc doc(folder.path());
+TEST_F(DocumentTest, ExportAndImportCarryWholeCatalogsUnderNewCatalogNames) {
+    Document doc(folder.path());
     doc.load(damaged);
     add_ftp_server(doc);
     const std::string file = folder.file("export.srv");
