@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "engine/catalog/Location.h"
+
+namespace tovan {
+namespace {
+
+struct Accepted {
+    const char* text;
+    ServerKind kind;
+    const char* host;
+    std::uint32_t port;
+    const char* login;
+    const char* password;
+    const char* path;
+    const char* file_name;
+};
+
+TEST(Location, ReadsEveryFormIntoItsParts) {
+    using K = ServerKind;
+    const Accepted cases[] = {
+        // Forms stored files and users have always used read as they did.
+        {"/srv/my%20files/", K::Local, "", 0, "", "", "/srv/my files/", ""},
+        {"/srv/media/movie.avi", K::Local, "", 0, "", "", "/srv/media/", "movie.avi"},
+        {"file:///srv/a%25b/", K::Local, "", 0, "", "", "/srv/a%b/", ""},
+        {"C:\\data\\", K::Local, "", 0, "", "", "\\data\\", ""},
+        {"file:///C:/data/", K::Local, "", 0, "", "", "/data/", ""},
+        {"\\\\host\\share\\dir\\", K::Network, "host", 0, "", "", "\\share\\dir\\", ""},
+        {"\\\\host\\share", K::Network, "host", 0, "", "", "\\", "share"},
+        {"//host:4455/share/", K::Network, "host", 4455, "", "", "/share/", ""},
+        {"smb://WORK;me:pa55@nas/share/a%20b/", K::Network, "nas", 0, "me", "pa55", "/share/a b/",
+         ""},
+        {"file://host/share/", K::Network, "host", 0, "", "", "/share/", ""},
+        {"user:secret@ftp.example.com/pub/", K::Ftp, "ftp.example.com", 0, "user", "secret",
+         "/pub/", ""},
+        {"ftp://ftp.example.com", K::Ftp, "ftp.example.com", 0, "", "", "/", ""},
+        {"ftps://u:p@10.0.0.1:2121/pub/f.txt", K::Ftps, "10.0.0.1", 2121, "u", "p", "/pub/",
+         "f.txt"},
+        {"http://example.com:8080/a%3Fb?q=1", K::Http, "example.com", 8080, "", "", "/",
+         "a%3Fb?q=1"},
+        {"HTTPS://example.com/x/", K::Https, "example.com", 0, "", "", "/x/", ""},
+        // Ports, IPv6 hosts and escapes of the URL grammar.
+        {"ftp.example.com:2121/pub/", K::Ftp, "ftp.example.com", 2121, "", "", "/pub/", ""},
+        {"ftp://[::1]:21/", K::Ftp, "::1", 21, "", "", "/", ""},
+        {"http://[2001:db8::7]/", K::Http, "2001:db8::7", 0, "", "", "/", ""},
+        {"ftp://us%40r:p%3A@ss@host/50%/d%C3%A9j%C3%A0/", K::Ftp, "host", 0, "us@r", "p:@ss",
+         "/50%/d\xC3\xA9j\xC3\xA0/", ""},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string file_name = "unset";
+        const std::optional<Location> location = Location::read(c.text, &file_name);
+        ASSERT_TRUE(location);
+        EXPECT_EQ(location->kind, c.kind);
+        EXPECT_EQ(location->host, c.host);
+        EXPECT_EQ(location->port, c.port);
+        EXPECT_EQ(location->login, c.login);
+        EXPECT_EQ(location->password, c.password);
+        EXPECT_EQ(location->path, c.path);
+        EXPECT_EQ(file_name, c.file_name);
+    }
+}
+
+TEST(Location, RefusesWhatItCannotUseAndSaysWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "empty"},
+        {"x", "too short"},
+        {"C:", "needs a folder after \"C:\""},
+        {"ftp://host:0/", "not \"0\""},
+        {"ftp://host:65536/", "not \"65536\""},
+        {"ftp://host:-1/", "not \"-1\""},
+        {"ftp://host:ftp/", "not \"ftp\""},
+        {"ftp://host:/", "not \"\""},
+        {"ftp://", "host is missing"},
+        {"ftp:///pub", "host is missing"},
+        {"smb://", "host is missing"},
+        {"\\\\", "host is missing"},
+        {"ftp://::1/", "IPv6 address goes in brackets"},
+        {"ftp://[::1/", "lacks the \"]\""},
+        {"ftp://[::g]/", "\"[::g]\" is not an IPv6 address"},
+        {"ftp://[::1]x/", "\"x\" follows the IPv6 address"},
+        {"smb://[::1]/share/", "not by IPv6"},
+        {"ftp://0/", "\"0\" is not an IPv4 address"},
+        {"ftp://1.2.3.999/", "\"1.2.3.999\" is not an IPv4 address"},
+        {"ftp://bad host/", "holds \" \""},
+        {"http://a,b/", "holds \",\""},
+        {"a;b/x/", "holds \";\""},
+        {"gopher://x/", "the scheme \"gopher\" is not one Ferrovane reads"},
+        {"sftp://host/", "the scheme \"sftp\""},
+        {"ftp:/host/", "\"ftp:\" must be followed by \"//\""},
+        {"http://user:pw@host/f", "logs in to no HTTP server"},
+        {"\\\\me@host\\share", "a login goes in an smb:// URL"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(text);
+        std::string problem;
+        EXPECT_FALSE(Location::read(text, nullptr, &problem));
+        EXPECT_NE(problem.find(reason), std::string::npos) << problem;
+    }
+}
+
+}  // namespace
+}  // namespace tovan
