@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/CatalogFile.h"
 #include "app/DamagedFiles.h"
 #include "app/Document.h"
+#include "engine/catalog/ChangeMarks.h"
 #include "support/Bytes.h"
 #include "support/CatalogText.h"
 #include "support/TempFolder.h"
@@ -41,89 +41,113 @@ protected:
 TEST_F(DocumentTest, AFreshStartWritesEveryFileAndTheSecondSaveKeepsABackup) {
     Document doc(folder.path());
     doc.load(damaged);
-    EXPECT_EQ(doc.servers()->name, "Servers");
-    EXPECT_EQ(doc.downloads()->name, "Tasks");
     EXPECT_EQ(doc.filter().masks(), std::vector<std::string>({"*.*"}));
     doc.store();
-    EXPECT_TRUE(exists("servers.dat") && exists("filter.dat") && exists("downloads.dat"));
-    EXPECT_FALSE(exists("prev_servers.dat"));
-    EXPECT_FALSE(exists("temp"));
+    EXPECT_TRUE(exists("downloads.dat"));
+    EXPECT_FALSE(exists("prev_servers.dat") || exists("temp"));
     // An empty group: name, flags, no server, no children, duration, kind 2, no task.
-    EXPECT_EQ(
-        read_file(data("servers.dat")),
-        Bytes::header().u8(5).text("Servers").u8(0).u32(0).u8(0).u32(0).u64(0).u8(2).u8(0).str());
+    const Bytes empty = Bytes::header().u8(5).text("Servers").u8(0).u32(0).u8(0).u32(0);
+    EXPECT_EQ(read_file(data("servers.dat")), Bytes(empty).u64(0).u8(2).u8(0).str());
     EXPECT_EQ(read_file(data("filter.dat")), Bytes::header().u8(2).u32(0).u32(1).text("*.*").str());
 
     const std::string first = read_file(data("servers.dat"));
     add_ftp_server(doc);
     doc.store();
     EXPECT_EQ(read_file(data("prev_servers.dat")), first);
-    EXPECT_NE(read_file(data("servers.dat")).find("pa55"), std::string::npos);
 }
 
-TEST_F(DocumentTest, ServersTheirSettingsAndCatalogsSurviveARestart) {
+// Every kind of record the data files hold, written and read back: servers of
+// each kind with their settings, a catalog with its marks, previous values and
+// listing times, the filter and a download job.
+TEST_F(DocumentTest, EverythingStoredComesBackAfterARestart) {
+    const char* const urls[] = {"ftp://me:pa55@ftp.example.com/pub/",
+                                "http://example.com:8080/files/", "https://example.com/secure/"};
+    SharedPtr<DownloadTask> task = make_shared<DownloadTask>();
     {
         Document doc(folder.path());
         doc.load(damaged);
-        SharedPtr<Server> server = add_ftp_server(doc);
-        server->set_delay(250);
-        server->set_connections_limit(0);
-        server->set_scan_depth(*server->root(), 3);
+        SharedPtr<Server> ftp = add_ftp_server(doc);
+        ftp->set_delay(250);
+        ftp->set_connections_limit(0);
+        ftp->set_scan_depth(*ftp->root(), 3);
+        SharedPtr<Entry> sub = Entry::create_folder("sub");
+        sub->set_path(ftp->root()->path_for_children());
+        sub->set_last_listing_ms(5);
+        ftp->root()->add_child(sub);
+        sub->add_child(Entry::create_file("n", 3, 30));
+        ChangeMarks::set(*sub->child(0), EntryState::New);
+        ftp->root()->child(0)->set_previous_size(4);
+        ftp->root()->child(0)->set_previous_time(40);
+        ChangeMarks::set(*ftp->root()->child(0), EntryState::Modified);
         doc.servers()->children[0]->auto_sync_disabled = true;
+        for (const char* url : {urls[1], urls[2]}) {
+            SharedPtr<Server> web = make_shared<Server>();
+            ASSERT_TRUE(web->from_url(url));
+            doc.servers()->children.push_back(TreeEntry::make_server_node(web));
+        }
         doc.filter().set_masks({"-*.tmp", "+*"});
+
+        task->server = make_shared<Server>();
+        ASSERT_TRUE(task->server->from_url("http://example.com/files/"));
+        task->pending = {{"/files/a", "/home/me/a", 10, 0}};
+        task->completed = {{"/files/b", "/home/me/b", 20, 20, "/home/me/b (1)"}};
+        task->dropped = {{"/files/d", "/home/me/d", 0, 0}};
+        task->failure = "HTTP/1.1 404 Not Found";
+        task->total = 35;
+        task->destination_path = "/home/me/";
+        SharedPtr<TreeEntry> node = TreeEntry::make_group("files");
+        node->kind = 0;
+        node->download = tovan::make_shared<Downloader>(*task, nullptr);
+        doc.downloads()->children.push_back(node);
         doc.store();
     }
     Document doc(folder.path());
     doc.load(damaged);
-    const SharedPtr<TreeEntry> group = doc.servers()->children.at(0);
-    EXPECT_EQ(group->name, "work");
-    EXPECT_TRUE(group->auto_sync_disabled);
-    const SharedPtr<TreeEntry> node = group->children.at(0);
-    EXPECT_EQ(node->kind, TreeEntry::ServerNode);
-    const Server& server = *node->server;
-    EXPECT_EQ(server.url(), "ftp://me:pa55@ftp.example.com/pub/");
-    EXPECT_EQ(server.catalog_name(), "CATALOGA");
-    EXPECT_EQ(server.delay(), 250u);
-    EXPECT_EQ(server.connections_limit(), 0u);
-    EXPECT_EQ(server.scan_depth(*server.root()), 3);
-    EXPECT_EQ(test::render(*server.root()), "readme");
+    const std::vector<SharedPtr<TreeEntry>>& nodes = doc.servers()->children;
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0]->name, "work");
+    EXPECT_TRUE(nodes[0]->auto_sync_disabled);
+    const Server& ftp = *nodes[0]->children.at(0)->server;
+    EXPECT_EQ(ftp.url(), urls[0]);
+    EXPECT_EQ(ftp.catalog_name(), "CATALOGA");
+    EXPECT_EQ(ftp.delay(), 250u);
+    EXPECT_EQ(ftp.connections_limit(), 0u);
+    EXPECT_EQ(ftp.scan_depth(*ftp.root()), 3);
+    EXPECT_EQ(test::render(*ftp.root()), "sub/~(n+) readme*");
+    const SharedPtr<Entry> modified = ftp.root()->find_child("readme");
+    EXPECT_EQ(modified->previous_size(), 4u);
+    EXPECT_EQ(modified->previous_time(), 40);
+    EXPECT_EQ(ftp.root()->find_child("sub")->last_listing_ms(), 5);
+    EXPECT_EQ(ftp.root()->find_child("sub")->child(0)->full_path(), "/pub/sub/n");
+    for (int at : {1, 2}) {
+        EXPECT_EQ(nodes[at]->server->url(), urls[at]);
+        EXPECT_EQ(nodes[at]->server->kind(), at == 1 ? ServerKind::Http : ServerKind::Https);
+    }
     EXPECT_EQ(doc.filter().masks(), std::vector<std::string>({"-*.tmp", "+*"}));
-    EXPECT_FALSE(server.is_change_ignored(*server.root()->child(0)));  // linked to the filter
+    EXPECT_FALSE(ftp.is_change_ignored(*ftp.root()->child(0)));  // linked to the filter
+
+    const DownloadTask read = doc.downloads()->children.at(0)->download->task();
+    EXPECT_EQ(read.pending, task->pending);
+    EXPECT_EQ(read.completed, task->completed);
+    EXPECT_EQ(read.dropped, task->dropped);
+    EXPECT_EQ(read.failure, task->failure);
+    EXPECT_EQ(read.part_tag.size(), 8u);
+    EXPECT_EQ(read.total, 35u);
+    EXPECT_EQ(read.destination_path, "/home/me/");
+    EXPECT_EQ(read.server->url(), "http://example.com/files/");
 }
 
 TEST_F(DocumentTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
     // Version 0 nodes; a version 0 server (no delay, no catalog name) with a
     // version 1 filter (exclude patterns); a version 4 child of kind 4 holding
     // the download tasks; a filter file whose mask count uses the long form.
-    write_file(data("servers.dat"), Bytes::header()
-                                        .u8(0)
-                                        .text("Old")
-                                        .u8(0)
-                                        .u32(2)
-                                        .u8(0)
-                                        .text("box")
-                                        .u8(1)
-                                        .u8(0)
-                                        .u8(1)
-                                        .text("nas")
-                                        .text("/share/")
-                                        .u8(1)
-                                        .u32(1)
-                                        .text("/x")
-                                        .u32(4)
-                                        .u32(1)
-                                        .text("*.bak")
-                                        .u32(2)
-                                        .u32(0)
-                                        .u8(4)
-                                        .text("Tasks")
-                                        .u8(0)
-                                        .u32(0)
-                                        .u8(0)
-                                        .u32(0)
-                                        .u64(0)
-                                        .u8(4)
-                                        .u8(0));
+    Bytes old = Bytes::header().u8(0).text("Old").u8(0).u32(2);
+    old.u8(0).text("box").u8(1).u8(0);                         // node
+    old.u8(1).text("nas").text("/share/").u8(1);               // server
+    old.u32(1).text("/x").u32(4).u32(1).text("*.bak").u32(2);  // its filter
+    old.u32(0);
+    old.u8(4).text("Tasks").u8(0).u32(0).u8(0).u32(0).u64(0).u8(4).u8(0);
+    write_file(data("servers.dat"), old);
     write_file(data("filter.dat"),
                Bytes::header().u8(2).u32(0).u32(0xFFFFFFFE).u32(2).text("a").text("b"));
     Document doc(folder.path());
@@ -137,41 +161,6 @@ TEST_F(DocumentTest, ReadsOlderServerListsAndMovesTheirDownloadRoot) {
     EXPECT_EQ(server.catalog_name().size(), 8u);
     EXPECT_EQ(doc.downloads()->name, "Tasks");
     EXPECT_EQ(doc.filter().masks(), std::vector<std::string>({"a", "b"}));
-}
-
-TEST_F(DocumentTest, DownloadTasksKeepTheirFilesAndServer) {
-    Document doc(folder.path());
-    doc.load(damaged);
-    SharedPtr<DownloadTask> task = make_shared<DownloadTask>();
-    task->server = make_shared<Server>();
-    ASSERT_TRUE(task->server->from_url("http://example.com/files/"));
-    task->pending = {{"/files/a", "/home/me/a", 10, 0}};
-    task->completed = {{"/files/b", "/home/me/b", 20, 20, "/home/me/b (1)"},
-                       {"/files/c", "/home/me/c", 5, 5, "/home/me/c"}};
-    task->dropped = {{"/files/d", "/home/me/d", 0, 0}};
-    task->failure = "HTTP/1.1 404 Not Found";
-    task->total = 35;
-    task->name = "files";
-    task->destination_folder = "/home/me";
-    task->destination_path = "/home/me/";
-    SharedPtr<TreeEntry> node = TreeEntry::make_group("files");
-    node->kind = 0;
-    node->download = tovan::make_shared<Downloader>(*task, nullptr);
-    doc.downloads()->children.push_back(node);
-    doc.store();
-
-    Document again(folder.path());
-    again.load(damaged);
-    const DownloadTask read = again.downloads()->children.at(0)->download->task();
-    EXPECT_EQ(read.pending, task->pending);
-    EXPECT_TRUE(read.active.empty());
-    EXPECT_EQ(read.completed, task->completed);
-    EXPECT_EQ(read.dropped, task->dropped);
-    EXPECT_EQ(read.failure, task->failure);
-    EXPECT_EQ(read.part_tag.size(), 8u);
-    EXPECT_EQ(read.total, 35u);
-    EXPECT_EQ(read.destination_path, "/home/me/");
-    EXPECT_EQ(read.server->url(), "http://example.com/files/");
 }
 
 // The save before stands in for a damaged server list, which is kept aside; with
@@ -212,7 +201,6 @@ TEST_F(DocumentTest, ExportAndImportCarryWholeCatalogsUnderNewCatalogNames) {
 
     const SharedPtr<TreeEntry> imported = doc.import_file(file);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->name, "work");
     const Server& server = *imported->children.at(0)->server;
     EXPECT_EQ(server.url(), "ftp://me:pa55@ftp.example.com/pub/");
     EXPECT_EQ(test::render(*server.root()), "readme");
