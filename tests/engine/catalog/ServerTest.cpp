@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "engine/catalog/PasswordMask.h"
 #include "engine/catalog/Server.h"
 
 namespace tovan {
@@ -67,6 +68,19 @@ TEST(ServerLocation, EveryFormReadsAndItsUrlsReadBack) {
             EXPECT_EQ(second.url(), first.url()) << written;
         }
     }
+}
+
+// What the windows show of a URL: its password masked, and nothing else touched.
+TEST(ServerLocation, ShownUrlsMaskTheirPasswordsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ftp://me:s3cret@host/pub/", "ftp://me:***@host/pub/"},
+        {"ftps://a%40b:p@ss:w@[::1]:2121/", "ftps://a%40b:***@[::1]:2121/"},
+        {"ftp://anonymous@host/", "ftp://anonymous@host/"},
+        {"host/dir...file@2 and ftp://u:p@h", "host/dir...file@2 and ftp://u:***@h"},
+        {"ftp://h/a:b@c", "ftp://h/a:b@c"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(masked_passwords(text), shown) << text;
 }
 
 TEST(ServerLocation, AnExistingFolderGetsItsSeparatorAndAFileNameIsSplitOff) {
