@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,8 +16,10 @@
 #include "app/gui/CommandActions.h"
 #include "app/gui/TrayIcon.h"
 #include "app/gui/TreePane.h"
+#include "engine/catalog/Server.h"
 #include "engine/connection/Connection.h"
 #include "engine/scan/Scanner.h"
+#include "gui/support/OpenedUrls.h"
 #include "gui/support/WindowTest.h"
 #include "support/Gate.h"
 #include "support/WaitUntil.h"
@@ -173,6 +177,36 @@ TEST_F(MainWindowTest, ATrayRescanItemOfANodeRemovedMeanwhileDoesNothing) {
     items[0]->trigger();
     EXPECT_TRUE(kept->scanner && !gone->scanner);
     gate.open();
+}
+
+// A server's URL opens with the desktop's application for it; on screen its
+// password shows masked, and only Copy URL takes it whole.
+TEST_F(MainWindowTest, OpenHandsTheUrlToTheDesktopAndOnlyCopyUrlShowsThePassword) {
+    ASSERT_TRUE(start());
+    const SharedPtr<TreeEntry> local = add_local_server("local");
+    auto ftp = make_shared<Server>();
+    ASSERT_TRUE(ftp->from_url("ftp://me:s3cret@ftp.example.org/pub/"));
+    const SharedPtr<TreeEntry> remote = TreeEntry::make_server_node(ftp);
+    application->document()->servers()->children.push_back(remote);
+    open_window();
+
+    QList<QUrl> urls;
+    {
+        const test::OpenedUrls opened({"file", "ftp"});
+        select(local);
+        window->route(Command::Open);
+        select(remote);
+        window->route(Command::Open);
+        urls = opened.urls;
+    }
+    EXPECT_EQ(urls, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(local->server->url())),
+                                 QUrl("ftp://me:s3cret@ftp.example.org/pub/")}));
+
+    const QString shown = window->findChild<QLabel*>("message")->text() +
+                          window->tree()->currentIndex().data().toString();
+    EXPECT_TRUE(shown.contains("***") && !shown.contains("s3cret")) << shown.toStdString();
+    window->route(Command::CopyUrl);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ftp://me:s3cret@ftp.example.org/pub/");
 }
 
 // Where the desktop has no tray, close and minimize do what they always do:
