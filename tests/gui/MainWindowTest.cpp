@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "engine/catalog/Server.h"
 #include "engine/connection/Connection.h"
 #include "engine/scan/Scanner.h"
+#include "gui/support/Modal.h"
 #include "gui/support/OpenedUrls.h"
 #include "gui/support/WindowTest.h"
 #include "support/Gate.h"
@@ -209,6 +211,20 @@ TEST_F(MainWindowTest, OpenHandsTheUrlToTheDesktopAndOnlyCopyUrlShowsThePassword
     EXPECT_TRUE(shown.contains("***") && !shown.contains("s3cret")) << shown.toStdString();
     window->route(Command::CopyUrl);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ftp://me:s3cret@ftp.example.org/pub/");
+}
+
+// The tree's New commands go through the server dialogs; "/" is a folder like
+// any other.
+TEST_F(MainWindowTest, NewLocalFolderTakesTheRootFolderThroughItsDialog) {
+    open_window();
+    select(application->document()->servers());
+    test::when_shown("serverPathDialog", [](QWidget& dialog) {
+        QTest::keyClicks(&test::child<QLineEdit>(dialog, "path"), "/");
+        QTest::keyClick(&test::child<QLineEdit>(dialog, "path"), Qt::Key_Return);
+    });
+    window->route(Command::NewLocalFolder);
+    ASSERT_EQ(application->document()->servers()->children.size(), 1u);
+    EXPECT_EQ(application->document()->servers()->children[0]->server->url(), "/");
 }
 
 // Where the desktop has no tray, close and minimize do what they always do:
