@@ -58,6 +58,8 @@ TEST(FtpServerDialog, TheHostFieldSpreadsAUrlOverTheFields) {
         {"ftp://me%40corp:p%3Aa%40s%2Fs@host/pub/", "host", "me@corp", "p:a@s/s", "21", "/pub/", false},
         {"[::1]:2121", "[::1]", "", "", "2121", "/", false},
         {"ftps://u:p@host:990/", "host", "u", "p", "990", "/", true},
+        {"anonymous@10.0.0.5", "10.0.0.5", "anonymous", "", "21", "/", false},
+        {"me:p@ss:w@host:21/", "host", "me", "p@ss:w", "21", "/", false},
     };
     // clang-format on
     for (const Case& each : cases) {
