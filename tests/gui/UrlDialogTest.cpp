@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <map>
 
 #include "app/DownloadList.h"
 #include "app/UrlHistory.h"
@@ -115,16 +114,7 @@ TEST(UrlDialog, TheHistoryKeepsTheNewestUrlsWhole) {
     EXPECT_EQ(UrlDialog::ask(nullptr, history), "ftp://me:pw38@host/38.iso");
 }
 
-class UrlToDownloadTest : public test::WindowTest {
-protected:
-    std::map<std::string, std::string> data_files() const {
-        std::map<std::string, std::string> files;
-        for (const auto& each : std::filesystem::directory_iterator(data_folder()))
-            if (each.path().filename() != "ferrovane.lock")
-                files[each.path().filename()] = test::read_file(each.path());
-        return files;
-    }
-};
+using UrlToDownloadTest = test::WindowTest;
 
 // As `ferrovane-cli download URL`: Cancel leaves every file as it was; OK
 // stores a job into the download folder, runs it and keeps the URL.
@@ -138,14 +128,14 @@ TEST_F(UrlToDownloadTest, CancelChangesNothingAndOkStartsAStoredJob) {
     const std::string url = folder.file("from/file.bin");
     open_window();
     application->document()->store();
-    const auto stored = data_files();
+    const auto stored = test::data_files(data_folder());
 
     on_next_modal<UrlDialog>([&](UrlDialog& dialog) {
         QTest::keyClicks(&url_box(dialog), QString::fromStdString(url));
         click(dialog, "cancel");
     });
     emit window->tray()->url_requested();
-    EXPECT_EQ(data_files(), stored);
+    EXPECT_EQ(test::data_files(data_folder()), stored);
     EXPECT_TRUE(application->options().download_urls.empty());
 
     on_next_modal<UrlDialog>([&](UrlDialog& dialog) {
