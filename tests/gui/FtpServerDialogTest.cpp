@@ -6,35 +6,32 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/DamagedFiles.h"
-#include "app/Document.h"
 #include "app/gui/FtpServerDialog.h"
 #include "engine/catalog/UrlAuthority.h"
 #include "gui/support/Modal.h"
+#include "support/CatalogText.h"
+#include "support/LoadedDocument.h"
 #include "support/TempFolder.h"
 
 namespace tovan {
 namespace {
 
+using test::child;
 using test::on_next_modal;
 
-template <class Widget = QLineEdit>
-Widget& child(QWidget& dialog, const char* name) {
-    auto* widget = dialog.findChild<Widget*>(name);
-    if (widget == nullptr)
-        throw std::runtime_error(std::string("no widget ") + name);
-    return *widget;
+QLineEdit& field(QWidget& dialog, const char* name) {
+    return child<QLineEdit>(dialog, name);
 }
 
 std::string text(QWidget& dialog, const char* name) {
-    return child(dialog, name).text().toStdString();
+    return field(dialog, name).text().toStdString();
 }
 
 void retype(QWidget& dialog, const char* name, const QString& typed) {
-    QLineEdit& field = child(dialog, name);
-    field.setFocus();
-    field.selectAll();
-    QTest::keyClicks(&field, typed);
+    QLineEdit& line = field(dialog, name);
+    line.setFocus();
+    line.selectAll();
+    QTest::keyClicks(&line, typed);
 }
 
 // The host field once took "host:port" as a login and broke on passwords
@@ -65,15 +62,15 @@ TEST(FtpServerDialog, TheHostFieldSpreadsAUrlOverTheFields) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.typed);
         on_next_modal<FtpServerDialog>([&](FtpServerDialog& dialog) {
-            EXPECT_EQ(QApplication::focusWidget(), &child(dialog, "host"));
-            QTest::keyClicks(&child(dialog, "host"), each.typed);
-            QTest::keyClick(&child(dialog, "host"), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), &field(dialog, "host"));
+            QTest::keyClicks(&field(dialog, "host"), each.typed);
+            QTest::keyClick(&field(dialog, "host"), Qt::Key_Tab);
             EXPECT_EQ(text(dialog, "host"), each.host);
             EXPECT_EQ(text(dialog, "name"),
                       QString(each.host).remove('[').remove(']').toStdString());
             EXPECT_EQ(text(dialog, "login"), each.login);
             EXPECT_EQ(text(dialog, "password"), each.password);
-            EXPECT_EQ(child(dialog, "password").echoMode(), QLineEdit::Password);
+            EXPECT_EQ(field(dialog, "password").echoMode(), QLineEdit::Password);
             EXPECT_EQ(text(dialog, "port"), each.port);
             EXPECT_EQ(text(dialog, "folder"), each.folder);
             EXPECT_EQ(child<QCheckBox>(dialog, "secure").isChecked(), each.secure);
@@ -92,15 +89,15 @@ TEST(FtpServerDialog, OkWaitsForAHostItCanUse) {
     on_next_modal<FtpServerDialog>([](FtpServerDialog& dialog) {
         auto& ok = child<QPushButton>(dialog, "ok");
         EXPECT_FALSE(ok.isEnabled());
-        QTest::keyClick(&child(dialog, "host"), Qt::Key_Return);
+        QTest::keyClick(&field(dialog, "host"), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
-        QTest::keyClicks(&child(dialog, "host"), "bad host");
+        QTest::keyClicks(&field(dialog, "host"), "bad host");
         EXPECT_FALSE(ok.isEnabled());
         EXPECT_TRUE(child<QLabel>(dialog, "hostProblem").text().contains("holds \" \""));
         retype(dialog, "host", "good-host");
         EXPECT_TRUE(ok.isEnabled());
         EXPECT_TRUE(child<QLabel>(dialog, "hostProblem").isHidden());
-        QTest::keyClick(&child(dialog, "host"), Qt::Key_Escape);
+        QTest::keyClick(&field(dialog, "host"), Qt::Key_Escape);
     });
     EXPECT_FALSE(FtpServerDialog::ask(nullptr));
 }
@@ -120,21 +117,21 @@ TEST(FtpServerDialog, ANumberOutOfRangeIsNamedAndTheDialogStaysOpen) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.field);
         on_next_modal<FtpServerDialog>([&](FtpServerDialog& dialog) {
-            QTest::keyClicks(&child(dialog, "host"), "host");
+            QTest::keyClicks(&field(dialog, "host"), "host");
             retype(dialog, each.field, each.wrong);
             QString said;
             on_next_modal<QMessageBox>([&](QMessageBox& box) {
                 said = box.text();
                 box.accept();
             });
-            QTest::keyClick(&child(dialog, "host"), Qt::Key_Return);
+            QTest::keyClick(&field(dialog, "host"), Qt::Key_Return);
             EXPECT_TRUE(said.contains(each.range)) << said.toStdString();
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(dialog.focusWidget(), &child(dialog, each.field));
+            EXPECT_EQ(dialog.focusWidget(), &field(dialog, each.field));
             dialog.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             retype(dialog, each.field, "7");
-            QTest::keyClick(&child(dialog, each.field), Qt::Key_Return);
+            QTest::keyClick(&field(dialog, each.field), Qt::Key_Return);
         });
         const std::optional<FtpServerForm> form = FtpServerDialog::ask(nullptr);
         ASSERT_TRUE(form);
@@ -145,13 +142,10 @@ TEST(FtpServerDialog, ANumberOutOfRangeIsNamedAndTheDialogStaysOpen) {
 // Cancel changes nothing; OK changes what was edited and keeps the catalog.
 TEST(FtpServerDialog, TheDocumentChangesOnlyOnOk) {
     test::TempFolder folder;
-    DamagedFiles damaged;
-    Document document(folder.path());
-    document.load(damaged);
-    auto server = make_shared<Server>();
-    ASSERT_TRUE(server->from_url("ftp://me:p%40ss@ftp.example.org:2121/pub/"));
-    server->root()->add_child(Entry::create_file("readme", 12, 1200));
-    const SharedPtr<TreeEntry> node = TreeEntry::make_server_node(server, "mirror");
+    test::LoadedDocument document(folder.path());
+    const SharedPtr<TreeEntry> node =
+        test::server_node("ftp://me:p%40ss@ftp.example.org:2121/pub/", "mirror");
+    test::add_file(node->server->root(), "readme");
     document.servers()->children.push_back(node);
     document.store();
     const std::string servers_file = folder.file("servers.dat");
@@ -177,8 +171,7 @@ TEST(FtpServerDialog, TheDocumentChangesOnlyOnOk) {
     ASSERT_TRUE(form);
     form->apply_to(*node);
     document.store();
-    Document reloaded(folder.path());
-    reloaded.load(damaged);
+    const test::LoadedDocument reloaded(folder.path());
     const TreeEntry& kept = *reloaded.servers()->children.at(0);
     EXPECT_EQ(kept.name, "old mirror");
     EXPECT_EQ(kept.server->url(), "ftp://me:p%40ss@ftp.example.org/pub/");

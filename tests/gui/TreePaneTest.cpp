@@ -18,7 +18,9 @@
 #include "app/gui/TreePane.h"
 #include "engine/catalog/ChangeMarks.h"
 #include "engine/catalog/Server.h"
+#include "gui/support/Modal.h"
 #include "gui/support/WindowTest.h"
+#include "support/CatalogText.h"
 #include "support/ScanRun.h"
 #include "support/WaitUntil.h"
 
@@ -70,11 +72,6 @@ protected:
         for (int row = 0; row < model().rowCount(index); ++row)
             texts << model().index(row, 0, index).data().toString();
         return texts;
-    }
-    SharedPtr<TreeEntry> group(const char* name, const SharedPtr<TreeEntry>& parent) {
-        SharedPtr<TreeEntry> added = TreeEntry::make_group(name);
-        parent->children.push_back(added);
-        return added;
     }
     QModelIndex root_row() { return model().node_index(application->document()->servers().get()); }
 };
@@ -180,7 +177,7 @@ TEST_F(TreePaneTest, NextChangeWrapsOnceFromTheTopAndStopsWhenNothingIsMarked) {
     EXPECT_EQ(tree().selected_node(), nas);
 }
 
-TEST_F(TreePaneTest, TheRootGroupCanNeitherBeCollapsedNorRemoved) {
+TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
     ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     open_window();
@@ -193,26 +190,17 @@ TEST_F(TreePaneTest, TheRootGroupCanNeitherBeCollapsedNorRemoved) {
     EXPECT_EQ(root_row().data().toString(), "Servers(0/1)");
     window->route(Command::ShowScanDepth);
     EXPECT_EQ(model().node_index(nas.get()).data().toString(), "[inf]nas");
-}
 
-// Remove asks first; Cancel keeps the server, OK takes it out of its group.
-TEST_F(TreePaneTest, RemovingAServerAsksFirst) {
-    ASSERT_TRUE(start());
-    const SharedPtr<TreeEntry> nas = add_local_server("nas");
-    open_window();
+    // Cancel keeps the server, OK takes it out of its group.
     ASSERT_TRUE(tree().select({nas, {}, {}}));
-    const auto remove_answering = [&](QMessageBox::StandardButton answer) {
-        QTimer::singleShot(0, [answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(answer)->click();
-        });
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        test::on_next_modal<QMessageBox>(
+            [answer](QMessageBox& box) { box.button(answer)->click(); });
         window->route(Command::Remove);
-    };
-    remove_answering(QMessageBox::Cancel);
-    EXPECT_EQ(labels(root_row()), QStringList{"nas"});
-    remove_answering(QMessageBox::Ok);
+        EXPECT_EQ(labels(root_row()),
+                  answer == QMessageBox::Ok ? QStringList() : QStringList{"[inf]nas"});
+    }
     EXPECT_TRUE(application->document()->servers()->children.empty());
-    EXPECT_EQ(labels(root_row()), QStringList());
 }
 
 // A drop names a node by this process's id and its address; anything else, and
@@ -220,8 +208,10 @@ TEST_F(TreePaneTest, RemovingAServerAsksFirst) {
 TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAreRefused) {
     ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> root = application->document()->servers();
-    const SharedPtr<TreeEntry> outer = group("outer", root);
-    const SharedPtr<TreeEntry> inner = group("inner", outer);
+    const SharedPtr<TreeEntry> outer = TreeEntry::make_group("outer");
+    const SharedPtr<TreeEntry> inner = TreeEntry::make_group("inner");
+    root->children.push_back(outer);
+    outer->children.push_back(inner);
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     open_window();
     tree().expandAll();
@@ -259,9 +249,7 @@ TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAr
 
 TEST_F(TreePaneTest, ADragCarriesTheUrlWithoutThePassword) {
     ASSERT_TRUE(start());
-    auto server = make_shared<Server>();
-    ASSERT_TRUE(server->from_url("ftp://me:secret@127.0.0.1:2121/pub/"));
-    const SharedPtr<TreeEntry> ftp = TreeEntry::make_server_node(server, {});
+    const SharedPtr<TreeEntry> ftp = test::server_node("ftp://me:secret@127.0.0.1:2121/pub/");
     application->document()->servers()->children.push_back(ftp);
     open_window();
     const std::unique_ptr<QMimeData> data(model().mimeData({model().node_index(ftp.get())}));

@@ -5,16 +5,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <map>
 
-#include "app/DamagedFiles.h"
-#include "app/Document.h"
 #include "app/DownloadList.h"
 #include "app/UrlHistory.h"
 #include "app/gui/TrayIcon.h"
 #include "app/gui/UrlDialog.h"
 #include "gui/support/Modal.h"
 #include "gui/support/WindowTest.h"
+#include "support/LoadedDocument.h"
 #include "support/WaitUntil.h"
 
 namespace tovan {
@@ -51,7 +49,8 @@ std::pair<QString, std::optional<std::string>> run_dialog(std::vector<std::strin
     return {shown, url};
 }
 
-TEST(UrlDialog, OpensWithTheClipboardsUrlTakingItsFormatsInOrder) {
+// Which format wins is the core's (ClipboardUrlTest); here each format is read.
+TEST(UrlDialog, OpensWithTheClipboardsUrlReadFromEachFormat) {
     const QByteArray list = "# copied\r\nftp://a/1.iso\r\n";
     const QByteArray moz = utf16("https://b/2.iso\nThe title");
     const QByteArray plain = "ftp://me:s3cret@c/3.iso";
@@ -64,10 +63,6 @@ TEST(UrlDialog, OpensWithTheClipboardsUrlTakingItsFormatsInOrder) {
         {{{"text/uri-list", list}}, "ftp://a/1.iso", "ftp://a/1.iso"},
         {{{"text/x-moz-url", moz}}, "https://b/2.iso", "https://b/2.iso"},
         {{{"text/plain", plain}}, "ftp://me:***@c/3.iso", "ftp://me:s3cret@c/3.iso"},
-        {{{"text/plain", plain}, {"text/x-moz-url", moz}, {"text/uri-list", list}},
-         "ftp://a/1.iso",
-         "ftp://a/1.iso"},
-        {{{"text/plain", plain}, {"text/x-moz-url", moz}}, "https://b/2.iso", "https://b/2.iso"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.url);
@@ -119,16 +114,7 @@ TEST(UrlDialog, TheHistoryKeepsTheNewestUrlsWhole) {
     EXPECT_EQ(UrlDialog::ask(nullptr, history), "ftp://me:pw38@host/38.iso");
 }
 
-class UrlToDownloadTest : public test::WindowTest {
-protected:
-    std::map<std::string, std::string> data_files() const {
-        std::map<std::string, std::string> files;
-        for (const auto& each : std::filesystem::directory_iterator(data_folder()))
-            if (each.path().filename() != "ferrovane.lock")
-                files[each.path().filename()] = test::read_file(each.path());
-        return files;
-    }
-};
+using UrlToDownloadTest = test::WindowTest;
 
 // As `ferrovane-cli download URL`: Cancel leaves every file as it was; OK
 // stores a job into the download folder, runs it and keeps the URL.
@@ -142,14 +128,14 @@ TEST_F(UrlToDownloadTest, CancelChangesNothingAndOkStartsAStoredJob) {
     const std::string url = folder.file("from/file.bin");
     open_window();
     application->document()->store();
-    const auto stored = data_files();
+    const auto stored = test::data_files(data_folder());
 
     on_next_modal<UrlDialog>([&](UrlDialog& dialog) {
         QTest::keyClicks(&url_box(dialog), QString::fromStdString(url));
         click(dialog, "cancel");
     });
     emit window->tray()->url_requested();
-    EXPECT_EQ(data_files(), stored);
+    EXPECT_EQ(test::data_files(data_folder()), stored);
     EXPECT_TRUE(application->options().download_urls.empty());
 
     on_next_modal<UrlDialog>([&](UrlDialog& dialog) {
@@ -159,14 +145,12 @@ TEST_F(UrlToDownloadTest, CancelChangesNothingAndOkStartsAStoredJob) {
     window->route(Command::UrlToDownload);
     EXPECT_TRUE(test::wait_until([&] { return test::read_file(to + "/file.bin") == "the bytes"; }));
 
-    DamagedFiles damaged;
-    Document saved(data_folder());
-    saved.load(damaged);
+    test::LoadedDocument saved(data_folder());
     const auto jobs = DownloadList(saved.downloads()).jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0]->destination_path(), to + "/file.bin");
     Options options;
-    options.load(data_folder(), damaged);
+    options.load(data_folder(), saved.damaged);
     EXPECT_EQ(options.download_urls, std::vector<std::string>{url});
 }
 
