@@ -1,12 +1,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <ctime>
 #include <filesystem>
 
@@ -29,6 +26,7 @@ namespace {
 
 class TreePaneTest : public test::WindowTest {
 protected:
+    void SetUp() override { ASSERT_TRUE(start()); }
     TreePane& tree() { return *window->tree(); }
     TreeModel& model() { return tree().tree_model(); }
     Options& options() { return application->options(); }
@@ -43,13 +41,6 @@ protected:
         for (const char* file : files)
             test::write_file_at(folder.file("places/" + name + "/" + file), "x",
                                 std::time(nullptr) - 100);
-    }
-    void scan(const SharedPtr<TreeEntry>& node) {
-        window->scheduler().start_scanning(node, {}, false, false);
-        ASSERT_TRUE(test::wait_until([&] {
-            window->tick();
-            return !window->scheduler().has_running();
-        }));
     }
     // The window showing every folder, its model checking itself (fatally)
     // after every signal, once the node is scanned and every row open.
@@ -79,7 +70,6 @@ protected:
 // The model checks itself after every signal it sends (fatally), while a real
 // scanner adds, changes and removes folders below expanded rows.
 TEST_F(TreePaneTest, TheModelStaysConsistentAndKeepsTheSelectionWhileRealScansChangeTheTree) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/c/y", "d/z", "f/z"});
     const auto tester = open_scanned(nas);
     ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "b/c"), {}}));
@@ -107,7 +97,6 @@ TEST_F(TreePaneTest, TheModelStaysConsistentAndKeepsTheSelectionWhileRealScansCh
 // More changed folders than a tick signals row by row arrive as one layout
 // change: the expanded rows and the selection stay.
 TEST_F(TreePaneTest, ManyChangedFoldersInOneTickKeepExpansionAndSelection) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     const int folders = static_cast<int>(TreeModel::MaxRowSignals) + 8;
     for (int index = 0; index < folders; ++index)
@@ -133,7 +122,6 @@ TEST_F(TreePaneTest, ManyChangedFoldersInOneTickKeepExpansionAndSelection) {
 }
 
 TEST_F(TreePaneTest, ChangedOnlyHidesUnmarkedFoldersAndOnlineOnlyHidesOfflineServers) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/y"});
     const SharedPtr<TreeEntry> gone = add_local_server("gone");
     std::filesystem::remove_all(folder.file("places/gone"));
@@ -153,17 +141,13 @@ TEST_F(TreePaneTest, ChangedOnlyHidesUnmarkedFoldersAndOnlineOnlyHidesOfflineSer
 }
 
 TEST_F(TreePaneTest, NextChangeWrapsOnceFromTheTopAndStopsWhenNothingIsMarked) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/y"});
-    options().show_changed_only = false;
-    open_window();
-    scan(nas);
+    open_scanned(nas);
     const SharedPtr<Entry> a = test::entry_at(nas->server->root(), "a");
     const SharedPtr<Entry> b = test::entry_at(nas->server->root(), "b");
     ChangeMarks::set(*b, EntryState::Unchanged);
     ASSERT_TRUE(tree().select({nas, b, {}}));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    show_active();
     QTest::keyClick(window.get(), Qt::Key_F3);
     EXPECT_EQ(tree().current_state().entry, a);
     QTest::keyClick(window.get(), Qt::Key_F3);
@@ -178,7 +162,6 @@ TEST_F(TreePaneTest, NextChangeWrapsOnceFromTheTopAndStopsWhenNothingIsMarked) {
 }
 
 TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     open_window();
     const QModelIndex root = root_row();
@@ -206,7 +189,6 @@ TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
 // A drop names a node by this process's id and its address; anything else, and
 // a group dropped into itself or below itself, is refused.
 TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAreRefused) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> root = application->document()->servers();
     const SharedPtr<TreeEntry> outer = TreeEntry::make_group("outer");
     const SharedPtr<TreeEntry> inner = TreeEntry::make_group("inner");
@@ -248,7 +230,6 @@ TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAr
 }
 
 TEST_F(TreePaneTest, ADragCarriesTheUrlWithoutThePassword) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> ftp = test::server_node("ftp://me:secret@127.0.0.1:2121/pub/");
     application->document()->servers()->children.push_back(ftp);
     open_window();
@@ -261,34 +242,21 @@ TEST_F(TreePaneTest, ADragCarriesTheUrlWithoutThePassword) {
 // A right click selects the row and opens the menu of its kind; the scan depth
 // submenu shows the setting checked.
 TEST_F(TreePaneTest, TheContextMenuOfAFolderChecksItsScanDepth) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x"});
-    options().show_changed_only = false;
-    open_window();
+    open_scanned(nas);
     window->show();
-    scan(nas);
-    ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "a"), {}}));
     tree().select({nas, {}, {}});
     const QModelIndex a = row_of(nas, "a");
     QApplication::processEvents();
     nas->server->set_scan_depth(*test::entry_at(nas->server->root(), "a"), 2);
     QString menu_name;
     QStringList depths;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        menu_name = menu->objectName();
-        if (auto* depth = menu->findChild<QMenu*>("depthMenu"))
-            for (QAction* each : depth->actions())
-                if (each->isChecked())
-                    depths << each->text();
-        menu->close();
+    test::on_context_menu(tree(), a, [&](QMenu& menu) {
+        menu_name = menu.objectName();
+        for (QAction* each : test::child<QMenu>(menu, "depthMenu").actions())
+            if (each->isChecked())
+                depths << each->text();
     });
-    const QRect rect = tree().visualRect(a);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(),
-                            tree().viewport()->mapToGlobal(rect.center()));
-    QApplication::sendEvent(tree().viewport(), &click);
     EXPECT_EQ(menu_name, "folderMenu");
     EXPECT_EQ(depths, QStringList{"2"});
     EXPECT_EQ(tree().current_state().entry, test::entry_at(nas->server->root(), "a"));
