@@ -44,9 +44,6 @@ protected:
         window->update_command_states();
         return action(command)->isEnabled();
     }
-    void select(const SharedPtr<TreeEntry>& node) {
-        ASSERT_TRUE(window->tree()->select({node, {}, {}}));
-    }
     // Scanners of the window that wait at the gate instead of connecting.
     void hold_scanners() {
         window->scheduler().set_scanner_setup([this](Scanner& scanner) {
@@ -100,7 +97,6 @@ TEST_F(MainWindowTest, TheFrameShowsTitleToolbarLegendAndEveryCommandInItsMenus)
 // Back and Forward follow the history, Up the selection's parent, Stop a scan
 // that runs; a selection after going back empties Forward.
 TEST_F(MainWindowTest, BackForwardUpAndStopAreEnabledExactlyWhenTheyCanRun) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> first = add_local_server("first");
     const SharedPtr<TreeEntry> second = add_local_server("second");
     const SharedPtr<TreeEntry> third = add_local_server("third");
@@ -143,7 +139,6 @@ TEST_F(MainWindowTest, BackForwardUpAndStopAreEnabledExactlyWhenTheyCanRun) {
 // rules are the scheduler's own tests); Synchronize All by hand scans a node
 // left out of automatic synchronization.
 TEST_F(MainWindowTest, TheTickRunsTheScheduleAndSynchronizeAllTakesNodesLeftOut) {
-    ASSERT_TRUE(start());
     application->options().synchronize_enabled = false;
     const SharedPtr<TreeEntry> left_out = add_local_server("left out");
     left_out->auto_sync_disabled = true;
@@ -160,7 +155,6 @@ TEST_F(MainWindowTest, TheTickRunsTheScheduleAndSynchronizeAllTakesNodesLeftOut)
 // The tray's Rescan items name nodes by address: one whose node was removed
 // while the menu was open finds nothing and starts nothing.
 TEST_F(MainWindowTest, ATrayRescanItemOfANodeRemovedMeanwhileDoesNothing) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> kept = add_local_server("kept");
     const SharedPtr<TreeEntry> gone = add_local_server("gone");
     open_window();
@@ -178,7 +172,6 @@ TEST_F(MainWindowTest, ATrayRescanItemOfANodeRemovedMeanwhileDoesNothing) {
 // A server's URL opens with the desktop's application for it; on screen its
 // password shows masked, and only Copy URL takes it whole.
 TEST_F(MainWindowTest, OpenHandsTheUrlToTheDesktopAndOnlyCopyUrlShowsThePassword) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> local = add_local_server("local");
     auto ftp = make_shared<Server>();
     ASSERT_TRUE(ftp->from_url("ftp://me:s3cret@ftp.example.org/pub/"));
@@ -222,7 +215,6 @@ TEST_F(MainWindowTest, NewLocalFolderTakesTheRootFolderThroughItsDialog) {
 // Where the desktop has no tray, close and minimize do what they always do:
 // a window hidden to a tray that is not there could never come back.
 TEST_F(MainWindowTest, WithoutATrayCloseEndsAndSavesAndMinimizeOnlyMinimizes) {
-    ASSERT_TRUE(start());
     add_local_server("place");
     application->options().synchronize_minutes = 77;
     MainWindow& frame = open_window();
@@ -244,7 +236,6 @@ TEST_F(MainWindowTest, WithoutATrayCloseEndsAndSavesAndMinimizeOnlyMinimizes) {
 // A scan that hangs must neither hold the end up past the stop limit nor be
 // left reading what the end frees.
 TEST_F(MainWindowTest, ClosingWithAHungScanEndsWithinTheStopLimit) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> node = add_local_server("hangs");
     MainWindow& frame = open_window();
     hold_scanners();

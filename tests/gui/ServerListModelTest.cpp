@@ -22,7 +22,6 @@ using Column = ServerListModel::Column;
 class ServerListModelTest : public test::WindowTest {
 protected:
     ServerListModelTest() {
-        EXPECT_TRUE(started);
         nas = add_local_server("nas");
         test::write_file_at(folder.file("places/nas/docs/a.txt"), "alpha", Start);
         test::write_file_at(folder.file("places/nas/b.txt"), "beta", Start);
@@ -52,7 +51,6 @@ protected:
         return texts.join(" | ").toStdString();
     }
 
-    const bool started = start();
     SharedPtr<TreeEntry> nas;
     const SharedPtr<TreeEntry> offline = ftp_node("ftp://joe:secret@off.example/");
     ServerListModel model{application->options()};

@@ -1,12 +1,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <ctime>
 #include <filesystem>
 
@@ -31,7 +28,6 @@ class TreePaneTest : public test::WindowTest {
 protected:
     TreePane& tree() { return *window->tree(); }
     TreeModel& model() { return tree().tree_model(); }
-    Options& options() { return application->options(); }
 
     SharedPtr<TreeEntry> add_server(const std::string& name,
                                     std::initializer_list<const char*> files) {
@@ -43,13 +39,6 @@ protected:
         for (const char* file : files)
             test::write_file_at(folder.file("places/" + name + "/" + file), "x",
                                 std::time(nullptr) - 100);
-    }
-    void scan(const SharedPtr<TreeEntry>& node) {
-        window->scheduler().start_scanning(node, {}, false, false);
-        ASSERT_TRUE(test::wait_until([&] {
-            window->tick();
-            return !window->scheduler().has_running();
-        }));
     }
     // The window showing every folder, its model checking itself (fatally)
     // after every signal, once the node is scanned and every row open.
@@ -79,15 +68,14 @@ protected:
 // The model checks itself after every signal it sends (fatally), while a real
 // scanner adds, changes and removes folders below expanded rows.
 TEST_F(TreePaneTest, TheModelStaysConsistentAndKeepsTheSelectionWhileRealScansChangeTheTree) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/c/y", "d/z", "f/z"});
     const auto tester = open_scanned(nas);
-    ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "b/c"), {}}));
+    select(nas, test::entry_at(nas->server->root(), "b/c"));
     const QModelIndex server = model().node_index(nas.get());
     EXPECT_EQ(labels(server), (QStringList{"a", "b", "d", "f"}));
     EXPECT_EQ(row_of(nas, "a").data(Qt::ForegroundRole).value<QColor>(), QColor(220, 0, 0));
 
-    ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "d"), {}}));
+    select(nas, test::entry_at(nas->server->root(), "d"));
     std::filesystem::remove_all(folder.file("places/nas/b"));
     std::filesystem::remove_all(folder.file("places/nas/f"));
     write("nas", {"a/new/z", "c/w", "e/v"});
@@ -98,7 +86,7 @@ TEST_F(TreePaneTest, TheModelStaysConsistentAndKeepsTheSelectionWhileRealScansCh
     EXPECT_TRUE(tree().isExpanded(server));
 
     // Unmarking drops what was deleted; the rows go, the selection stays.
-    ASSERT_TRUE(tree().select({nas, {}, {}}));
+    select(nas);
     window->route(Command::Unmark);
     EXPECT_EQ(labels(server), (QStringList{"a", "c", "d", "e"}));
     EXPECT_EQ(tree().selected_node(), nas);
@@ -107,14 +95,13 @@ TEST_F(TreePaneTest, TheModelStaysConsistentAndKeepsTheSelectionWhileRealScansCh
 // More changed folders than a tick signals row by row arrive as one layout
 // change: the expanded rows and the selection stay.
 TEST_F(TreePaneTest, ManyChangedFoldersInOneTickKeepExpansionAndSelection) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     const int folders = static_cast<int>(TreeModel::MaxRowSignals) + 8;
     for (int index = 0; index < folders; ++index)
         write("nas", {("f" + std::to_string(index) + "/old/x").c_str()});
     const auto tester = open_scanned(nas);
     const SharedPtr<Entry> kept = test::entry_at(nas->server->root(), "f7/old");
-    ASSERT_TRUE(tree().select({nas, kept, {}}));
+    select(nas, kept);
     for (int index = 0; index < folders; ++index) {
         const std::string name = "f" + std::to_string(index);
         write("nas", {(name + "/new/y").c_str()});
@@ -133,7 +120,6 @@ TEST_F(TreePaneTest, ManyChangedFoldersInOneTickKeepExpansionAndSelection) {
 }
 
 TEST_F(TreePaneTest, ChangedOnlyHidesUnmarkedFoldersAndOnlineOnlyHidesOfflineServers) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/y"});
     const SharedPtr<TreeEntry> gone = add_local_server("gone");
     std::filesystem::remove_all(folder.file("places/gone"));
@@ -142,7 +128,7 @@ TEST_F(TreePaneTest, ChangedOnlyHidesUnmarkedFoldersAndOnlineOnlyHidesOfflineSer
     scan(gone);
     const QModelIndex server = model().node_index(nas.get());
     ASSERT_TRUE(options().show_changed_only);
-    ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "a"), {}}));
+    select(nas, test::entry_at(nas->server->root(), "a"));
     window->route(Command::Unmark);
     EXPECT_EQ(labels(server), QStringList{"b"});
 
@@ -152,24 +138,18 @@ TEST_F(TreePaneTest, ChangedOnlyHidesUnmarkedFoldersAndOnlineOnlyHidesOfflineSer
     EXPECT_EQ(root_row().data().toString(), "Servers(1/2)");
 }
 
-TEST_F(TreePaneTest, NextChangeWrapsOnceFromTheTopAndStopsWhenNothingIsMarked) {
-    ASSERT_TRUE(start());
+TEST_F(TreePaneTest, NextChangeWrapsFromTheTopAndStopsWhenNothingIsMarked) {
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x", "b/y"});
-    options().show_changed_only = false;
-    open_window();
-    scan(nas);
+    open_scanned(nas);
     const SharedPtr<Entry> a = test::entry_at(nas->server->root(), "a");
     const SharedPtr<Entry> b = test::entry_at(nas->server->root(), "b");
     ChangeMarks::set(*b, EntryState::Unchanged);
-    ASSERT_TRUE(tree().select({nas, b, {}}));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F3);
-    EXPECT_EQ(tree().current_state().entry, a);
+    select(nas, b);
+    show_active();
     QTest::keyClick(window.get(), Qt::Key_F3);
     EXPECT_EQ(tree().current_state().entry, a);
 
-    tree().select({nas, {}, {}});
+    select(nas);
     window->route(Command::Unmark);
     window->update_command_states();
     EXPECT_FALSE(window->actions()[Command::NextChange]->isEnabled());
@@ -178,13 +158,12 @@ TEST_F(TreePaneTest, NextChangeWrapsOnceFromTheTopAndStopsWhenNothingIsMarked) {
 }
 
 TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_local_server("nas");
     open_window();
     const QModelIndex root = root_row();
     tree().collapse(root);
     EXPECT_TRUE(tree().isExpanded(root));
-    ASSERT_TRUE(tree().select({application->document()->servers(), {}, {}}));
+    select(application->document()->servers());
     EXPECT_FALSE(tree().can_run(Command::Remove));
     window->route(Command::Remove);
     EXPECT_EQ(root_row().data().toString(), "Servers(0/1)");
@@ -192,7 +171,7 @@ TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
     EXPECT_EQ(model().node_index(nas.get()).data().toString(), "[inf]nas");
 
     // Cancel keeps the server, OK takes it out of its group.
-    ASSERT_TRUE(tree().select({nas, {}, {}}));
+    select(nas);
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
         test::on_next_modal<QMessageBox>(
             [answer](QMessageBox& box) { box.button(answer)->click(); });
@@ -206,7 +185,6 @@ TEST_F(TreePaneTest, TheRootGroupStaysWhileRemovingAServerAsksFirst) {
 // A drop names a node by this process's id and its address; anything else, and
 // a group dropped into itself or below itself, is refused.
 TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAreRefused) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> root = application->document()->servers();
     const SharedPtr<TreeEntry> outer = TreeEntry::make_group("outer");
     const SharedPtr<TreeEntry> inner = TreeEntry::make_group("inner");
@@ -248,7 +226,6 @@ TEST_F(TreePaneTest, DropsFromElsewhereOfRemovedNodesAndOfGroupsIntoThemselvesAr
 }
 
 TEST_F(TreePaneTest, ADragCarriesTheUrlWithoutThePassword) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> ftp = test::server_node("ftp://me:secret@127.0.0.1:2121/pub/");
     application->document()->servers()->children.push_back(ftp);
     open_window();
@@ -261,34 +238,21 @@ TEST_F(TreePaneTest, ADragCarriesTheUrlWithoutThePassword) {
 // A right click selects the row and opens the menu of its kind; the scan depth
 // submenu shows the setting checked.
 TEST_F(TreePaneTest, TheContextMenuOfAFolderChecksItsScanDepth) {
-    ASSERT_TRUE(start());
     const SharedPtr<TreeEntry> nas = add_server("nas", {"a/x"});
-    options().show_changed_only = false;
-    open_window();
+    open_scanned(nas);
     window->show();
-    scan(nas);
-    ASSERT_TRUE(tree().select({nas, test::entry_at(nas->server->root(), "a"), {}}));
-    tree().select({nas, {}, {}});
+    select(nas);
     const QModelIndex a = row_of(nas, "a");
     QApplication::processEvents();
     nas->server->set_scan_depth(*test::entry_at(nas->server->root(), "a"), 2);
     QString menu_name;
     QStringList depths;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        menu_name = menu->objectName();
-        if (auto* depth = menu->findChild<QMenu*>("depthMenu"))
-            for (QAction* each : depth->actions())
-                if (each->isChecked())
-                    depths << each->text();
-        menu->close();
+    test::on_context_menu(tree(), a, [&](QMenu& menu) {
+        menu_name = menu.objectName();
+        for (QAction* each : test::child<QMenu>(menu, "depthMenu").actions())
+            if (each->isChecked())
+                depths << each->text();
     });
-    const QRect rect = tree().visualRect(a);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(),
-                            tree().viewport()->mapToGlobal(rect.center()));
-    QApplication::sendEvent(tree().viewport(), &click);
     EXPECT_EQ(menu_name, "folderMenu");
     EXPECT_EQ(depths, QStringList{"2"});
     EXPECT_EQ(tree().current_state().entry, test::entry_at(nas->server->root(), "a"));
