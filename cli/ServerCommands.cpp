@@ -7,6 +7,7 @@
 
 #include "cli/CliError.h"
 #include "cli/DepthText.h"
+#include "cli/HostKeyQuestion.h"
 #include "cli/NodeFinder.h"
 #include "cli/NumberText.h"
 #include "cli/PasswordPrompt.h"
@@ -82,9 +83,11 @@ void configure(Server& server, std::int32_t depth, std::uint32_t connections, st
 }  // namespace
 
 void ServerCommands::add_to(CLI::App& app) {
-    CLI::App* add = app.add_subcommand("add", "Watch a local folder, SMB share or FTP server");
+    CLI::App* add =
+        app.add_subcommand("add", "Watch a local folder, SMB share, FTP or SFTP server");
     add->add_option("place", add_.place,
-                    "Folder path or URL (ftp://user:pass@host:port/path, smb://host/share)")
+                    "Folder path or URL (ftp://user:pass@host:port/path, sftp://user@host/path, "
+                    "smb://host/share)")
         ->required();
     add->add_option("--group", add_.group, "Group to put it in (default: the top)");
     add->add_option("--name", add_.name, "Name to show and to use in commands");
@@ -92,6 +95,8 @@ void ServerCommands::add_to(CLI::App& app) {
     add->add_option("--connections", add_.connections, "Scan connections: 1 to 100 or auto");
     add->add_option("--delay", add_.delay, "Pause after each listing, 0 to 3600000 ms");
     add->add_flag("--active", add_.active, "FTP active mode (default: passive)");
+    add->add_flag("--accept-host-key", add_.accept_host_key,
+                  "Accept an SFTP server's unknown host key (check its fingerprint first)");
     add->add_flag("--password-stdin", add_.password_stdin,
                   "Read the password of the URL's login from the first line of stdin");
     context_.on(add, [this, add] {
@@ -126,6 +131,8 @@ void ServerCommands::add() {
         NodeFinder::check_name(add_.name);
     const std::string place = place_with_password();
     SharedPtr<Server> server = server_for(place);
+    const std::string host_key =
+        HostKeyQuestion::ask_for_add(context_, *server, add_.accept_host_key);
 
     auto session = context_.open(Session::Access::Change);
     Document& document = session->document();
@@ -141,6 +148,7 @@ void ServerCommands::add() {
     // Read once more now that the data folder is open: a login in the URL is
     // kept in that folder, which was not known when the URL was first checked.
     server = server_for(place);
+    HostKeyQuestion::store(*server, host_key);
     configure(*server, depth, connections, delay, add_.active);
     server->set_parent_filter(&document.filter());
     group->children.push_back(TreeEntry::make_server_node(server, name));
