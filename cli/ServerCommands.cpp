@@ -7,6 +7,7 @@
 
 #include "cli/CliError.h"
 #include "cli/DepthText.h"
+#include "cli/HostKeyQuestion.h"
 #include "cli/NodeFinder.h"
 #include "cli/NumberText.h"
 #include "cli/PasswordPrompt.h"
@@ -54,7 +55,7 @@ SharedPtr<Server> server_for(const std::string& place) {
         throw ServerUrl::unreadable(place, problem);
     const SharedPtr<Server>& server = parsed->server;
     const ServerKind kind = server->kind();
-    if (kind != ServerKind::Local && kind != ServerKind::Network && !is_ftp(kind))
+    if (kind != ServerKind::Local && kind != ServerKind::Network && !has_ftp_settings(kind))
         throw CliError(
             "an HTTP server can't be listed, only downloaded from: `ferrovane-cli "
             "download " +
@@ -83,9 +84,11 @@ void configure(Server& server, std::int32_t depth, std::uint32_t connections, st
 }  // namespace
 
 void ServerCommands::add_to(CLI::App& app) {
-    CLI::App* add = app.add_subcommand("add", "Watch a local folder, SMB share or FTP server");
+    CLI::App* add =
+        app.add_subcommand("add", "Watch a local folder, SMB share, FTP or SFTP server");
     add->add_option("place", add_.place,
-                    "Folder path or URL (ftp://user:pass@host:port/path, smb://host/share)")
+                    "Folder path or URL (ftp://user:pass@host:port/path, sftp://user@host/path, "
+                    "smb://host/share)")
         ->required();
     add->add_option("--group", add_.group, "Group to put it in (default: the top)");
     add->add_option("--name", add_.name, "Name to show and to use in commands");
@@ -93,6 +96,8 @@ void ServerCommands::add_to(CLI::App& app) {
     add->add_option("--connections", add_.connections, "Scan connections: 1 to 100 or auto");
     add->add_option("--delay", add_.delay, "Pause after each listing, 0 to 3600000 ms");
     add->add_flag("--active", add_.active, "FTP active mode (default: passive)");
+    add->add_flag("--accept-host-key", add_.accept_host_key,
+                  "Accept an SFTP server's unknown host key (check its fingerprint first)");
     add->add_flag("--password-stdin", add_.password_stdin,
                   "Read the password of the URL's login from the first line of stdin");
     add->add_option("--trust-certificate", add_.trust_certificate,
@@ -131,6 +136,8 @@ void ServerCommands::add() {
     const TlsTrust trust = trust_given();
     const std::string place = place_with_password();
     SharedPtr<Server> server = server_for(place);
+    const std::string host_key =
+        HostKeyQuestion::ask_for_add(context_, *server, add_.accept_host_key);
 
     auto session = context_.open(Session::Access::Change);
     Document& document = session->document();
@@ -146,6 +153,7 @@ void ServerCommands::add() {
     // Read once more now that the data folder is open: a login in the URL is
     // kept in that folder, which was not known when the URL was first checked.
     server = server_for(place);
+    HostKeyQuestion::store(*server, host_key);
     configure(*server, depth, connections, delay, add_.active);
     server->set_parent_filter(&document.filter());
     group->children.push_back(TreeEntry::make_server_node(server, name));

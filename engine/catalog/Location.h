@@ -13,7 +13,8 @@ namespace tovan {
 // A place as read from what a user typed or pasted: a local path (absolute POSIX,
 // file URL or drive path), a network path (\\host\share, //host/share,
 // smb://[domain;]login[:password]@host/share), an FTP location
-// (login:password@host:port/path, "ftp://" optional; "ftps://" for TLS) or an
+// (login:password@host:port/path, "ftp://" optional; "ftps://" for TLS), an
+// SFTP location (sftp://login:password@host:port/path) or an
 // HTTP or HTTPS URL. URLs follow RFC 3986's shape; the examples of every form
 // are in tests/engine/LocationTest.cpp.
 struct Location {

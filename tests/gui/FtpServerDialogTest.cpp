@@ -55,6 +55,7 @@ TEST(FtpServerDialog, TheHostFieldSpreadsAUrlOverTheFields) {
         {"ftp://me%40corp:p%3Aa%40s%2Fs@host/pub/", "host", "me@corp", "p:a@s/s", "21", "/pub/", false},
         {"[::1]:2121", "[::1]", "", "", "2121", "/", false},
         {"ftps://u:p@host:990/", "host", "u", "p", "990", "/", true},
+        {"sftp://me@host/srv/", "host", "me", "", "22", "/srv/", false},
         {"anonymous@10.0.0.5", "10.0.0.5", "anonymous", "", "21", "/", false},
         {"me:p@ss:w@host:21/", "host", "me", "p@ss:w", "21", "/", false},
     };
@@ -74,6 +75,8 @@ TEST(FtpServerDialog, TheHostFieldSpreadsAUrlOverTheFields) {
             EXPECT_EQ(text(dialog, "port"), each.port);
             EXPECT_EQ(text(dialog, "folder"), each.folder);
             EXPECT_EQ(child<QCheckBox>(dialog, "secure").isChecked(), each.secure);
+            EXPECT_EQ(child<QCheckBox>(dialog, "ssh").isChecked(),
+                      std::string_view(each.typed).starts_with("sftp://"));
             QTest::mouseClick(&child<QPushButton>(dialog, "ok"), Qt::LeftButton);
         });
         const std::optional<FtpServerForm> form = FtpServerDialog::ask(nullptr);
@@ -81,6 +84,7 @@ TEST(FtpServerDialog, TheHostFieldSpreadsAUrlOverTheFields) {
         EXPECT_EQ(UrlAuthority::url_host(form->settings.host), each.host);
         EXPECT_EQ(form->settings.password, each.password);
         EXPECT_EQ(form->settings.port, QString(each.port).toUInt());
+        EXPECT_EQ(form->kind() == ServerKind::Sftp, each.port == std::string_view("22"));
     }
 }
 

@@ -26,6 +26,7 @@ TEST(Location, ReadsEveryFormIntoItsParts) {
         {"smb://WORK;me:pa55@nas/share/a%20b/", K::Network, "nas", 0, "me", "pa55", "/share/a b/", ""},
         {"ftp://ftp.example.com", K::Ftp, "ftp.example.com", 0, "", "", "/", ""},
         {"ftps://u:p@10.0.0.1:2121/pub/f.txt", K::Ftps, "10.0.0.1", 2121, "u", "p", "/pub/", "f.txt"},
+        {"sftp://me@host:2222/home/", K::Sftp, "host", 2222, "me", "", "/home/", ""},
         {"http://example.com:8080/a%3Fb?q=1", K::Http, "example.com", 8080, "", "", "/", "a%3Fb?q=1"},
         {"HTTPS://example.com/x/", K::Https, "example.com", 0, "", "", "/x/", ""},
         // Ports, IPv6 hosts and escapes of the URL grammar.
@@ -70,7 +71,7 @@ TEST(Location, RefusesWhatItCannotUseAndSaysWhy) {
         {"http://a,b/", "holds \",\""},
         {"a;b/x/", "holds \";\""},
         {"gopher://x/", "the scheme \"gopher\" is not one Ferrovane reads"},
-        {"sftp://host/", "the scheme \"sftp\""},
+        {"scp://host/", "the scheme \"scp\""},
         {"ftp:/host/", "\"ftp:\" must be followed by \"//\""},
         {"http://user:pw@host/f", "logs in to no HTTP server"},
         {"\\\\me@host\\share", "a login goes in an smb:// URL"},
